@@ -180,7 +180,7 @@ private:
 class RecorderServerTest : public ::testing::Test {
 protected:
     // MODEL_F unless the options name another model: four cameras, four sensors.
-    void Serve(RecorderOptions options)
+    void MakeRecorder(RecorderOptions options)
     {
         options.port = 0;
         if (options.model == RecorderOptions{}.model)
@@ -191,6 +191,12 @@ protected:
         std::string error;
         recorder_ = Recorder::Create(options, kCache, &error);
         ASSERT_TRUE(recorder_) << error;
+    }
+    void Serve(RecorderOptions options)
+    {
+        MakeRecorder(options);
+        ASSERT_TRUE(recorder_);
+        std::string error;
         server_ = RecorderServer::Create(*recorder_, &error);
         ASSERT_TRUE(server_) << error;
         server_->Start();
@@ -407,14 +413,9 @@ TEST_F(RecorderServerTest, TheKeyIsKeptInTheDataFolderAndReplacedOnlyWhenAsked)
 
     StopServing();
     std::ofstream(path, std::ios::trunc) << "-----BEGIN PRIVATE KEY-----\nbroken\n-----END PRIVATE KEY-----\n";
-    RecorderOptions options;
-    options.port = 0;
-    options.model = 6;
-    options.loopSeconds = 1;
-    options.dataDir = data_.path();
+    MakeRecorder({});
+    ASSERT_TRUE(recorder_);
     std::string error;
-    recorder_ = Recorder::Create(options, kCache, &error);
-    ASSERT_TRUE(recorder_) << error;
     EXPECT_FALSE(RecorderServer::Create(*recorder_, &error)) << "never a silent new key";
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_NE(error.find("--new-tls-key"), std::string::npos) << error;
