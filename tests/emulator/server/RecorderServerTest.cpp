@@ -5,11 +5,14 @@
 #include "core/net/FrameDecoder.h"
 #include "core/net/LiveMessages.h"
 #include "platform/netauth/LoginCrypto.h"
+#include "platform/nettls/SecureLink.h"
+#include "RecorderKeyStore.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,11 +33,15 @@ struct Received {
     std::vector<uint8_t> payload;
 };
 
-// A bare client on a real loopback socket, speaking the protocol by hand.
+// A bare client on a real loopback socket, speaking the protocol by hand,
+// inside TLS as clients do or (tls false) in clear, as an old client would.
 class WireClient {
 public:
-    explicit WireClient(uint16_t port)
+    explicit WireClient(uint16_t port, bool tls = true)
     {
+        std::string error;
+        if (tls)
+            link_ = nettls::SecureLink::ForClient(&error);
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -49,6 +56,17 @@ public:
     {
         std::vector<uint8_t> bytes;
         wire::AppendFrame(bytes, type, sequencer_.Take(), payload);
+        SendBytes(bytes);
+    }
+
+    // Bytes as they are: inside TLS, or in clear without it.
+    void SendBytes(const std::vector<uint8_t>& bytes)
+    {
+        if (link_) {
+            ASSERT_TRUE(link_->Send(bytes));
+            FlushLink();
+            return;
+        }
         ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
     }
 
@@ -72,7 +90,16 @@ public:
                 return std::nullopt;
             }
             bytesReceived_ += static_cast<size_t>(n);
-            decoder_.Feed(buffer, static_cast<size_t>(n));
+            if (!link_) {
+                decoder_.Feed(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            std::vector<uint8_t> plain;
+            const bool ok = link_->OnWireBytes(buffer, static_cast<size_t>(n), plain);
+            decoder_.Feed(plain.data(), plain.size());
+            FlushLink();
+            if (!ok)
+                return std::nullopt;
         }
     }
 
@@ -115,20 +142,46 @@ public:
         return closed_;
     }
     size_t BytesReceived() const { return bytesReceived_; }
+    const nettls::SecureLink* Link() const { return link_.get(); }
+
+    // The first bytes the recorder sends, as they are on the socket.
+    std::vector<uint8_t> RawBytes(size_t count, std::chrono::milliseconds timeout = 3000ms)
+    {
+        std::vector<uint8_t> bytes(count);
+        size_t got = 0;
+        pollfd p{fd_, POLLIN, 0};
+        while (got < count && ::poll(&p, 1, static_cast<int>(timeout.count())) == 1) {
+            const ssize_t n = ::recv(fd_, bytes.data() + got, count - got, 0);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+        return bytes;
+    }
 
 private:
+    void FlushLink()
+    {
+        const std::vector<uint8_t> bytes = link_->Wire();
+        link_->ConsumeWire(bytes.size());
+        if (!bytes.empty())
+            ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+
     int fd_ = -1;
     bool connected_ = false;
     bool closed_ = false;
     size_t bytesReceived_ = 0;
     wire::FrameSequencer sequencer_;
     wire::FrameDecoder decoder_{wire::Direction::ToClient};
+    std::unique_ptr<nettls::SecureLink> link_;
 };
 
 class RecorderServerTest : public ::testing::Test {
 protected:
     // MODEL_F unless the options name another model: four cameras, four sensors.
-    void Serve(RecorderOptions options)
+    void MakeRecorder(RecorderOptions options)
     {
         options.port = 0;
         if (options.model == RecorderOptions{}.model)
@@ -139,6 +192,12 @@ protected:
         std::string error;
         recorder_ = Recorder::Create(options, kCache, &error);
         ASSERT_TRUE(recorder_) << error;
+    }
+    void Serve(RecorderOptions options)
+    {
+        MakeRecorder(options);
+        ASSERT_TRUE(recorder_);
+        std::string error;
         server_ = RecorderServer::Create(*recorder_, &error);
         ASSERT_TRUE(server_) << error;
         server_->Start();
@@ -149,6 +208,11 @@ protected:
         recorder_.reset();
     }
     uint16_t Port() const { return server_->Port(); }
+    void StopServing()
+    {
+        server_.reset();
+        recorder_.reset();
+    }
 
     TempDir data_;
     std::unique_ptr<Recorder> recorder_;
@@ -333,4 +397,74 @@ TEST_F(RecorderServerTest, SendTimesNameEachVideoUnitBeforeTheClientHasAllOfIt)
     }
     EXPECT_GT(received.size(), 20u);
     EXPECT_EQ(matched, received.size()) << "every unit received had left and was named once";
+TEST_F(RecorderServerTest, PeersThatDoNotSpeakThisVersionInsideTlsAreRefused)
+{
+    Serve({});
+    // An old client opens with its log-in, in clear, as version 1.
+    WireClient oldClient(Port(), false);
+    std::vector<uint8_t> login;
+    wire::AppendFrame(login, wire::MessageType::LoginRequest, 0, std::vector<uint8_t>(80, 0), 1);
+    oldClient.SendBytes(login);
+    const auto first = oldClient.Next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->type, wire::MessageType::StartTls);
+    EXPECT_EQ(ErrorOf(oldClient.Next()), wire::ErrorCode::VersionMismatch) << "answered in clear";
+    EXPECT_TRUE(oldClient.ClosedByPeer());
+
+    // Bytes that are no TLS hello end the session.
+    WireClient noTls(Port(), false);
+    noTls.SendBytes(std::vector<uint8_t>(300, 0x16));
+    EXPECT_EQ(noTls.Next()->type, wire::MessageType::StartTls);
+    EXPECT_TRUE(noTls.ClosedByPeer());
+
+    // A recorder told to speak another version plays an old one: clear
+    // frames of that version, no StartTls.
+    StopServing();
+    RecorderOptions old;
+    old.faults.wireVersion = 1;
+    Serve(old);
+    WireClient client(Port(), false);
+    const auto header = client.RawBytes(wire::kHeaderSize);
+    ASSERT_EQ(header.size(), wire::kHeaderSize);
+    EXPECT_EQ(std::vector<uint8_t>(header.begin(), header.begin() + 8),
+              (std::vector<uint8_t>{'O', 'M', 'B', 'R', 1, 0, 0x01, 0x01})) << "a version 1 Challenge";
+}
+
+TEST_F(RecorderServerTest, TheKeyIsKeptInTheDataFolderAndReplacedOnlyWhenAsked)
+{
+    Serve({});
+    const std::string original = server_->KeyFingerprint();
+    EXPECT_EQ(original.rfind("SHA256:", 0), 0u);
+    EXPECT_EQ(original.size(), 7u + 64u);
+    {
+        WireClient client(Port());
+        ASSERT_EQ(client.LogIn("ADMIN", "5829"), wire::kLoginAdministrator);
+        EXPECT_EQ(client.Link()->Pipe().PeerKeyFingerprint(), original) << "the key clients see";
+    }
+    const std::string path = data_.path() + "/" + kIdentityFileName;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    StopServing();
+    Serve({});
+    EXPECT_EQ(server_->KeyFingerprint(), original) << "a restart keeps the key";
+
+    StopServing();
+    RecorderOptions renew;
+    renew.newTlsKey = true;
+    Serve(renew);
+    const std::string renewed = server_->KeyFingerprint();
+    EXPECT_NE(renewed, original);
+
+    StopServing();
+    std::ofstream(path, std::ios::trunc) << "-----BEGIN PRIVATE KEY-----\nbroken\n-----END PRIVATE KEY-----\n";
+    MakeRecorder({});
+    ASSERT_TRUE(recorder_);
+    std::string error;
+    EXPECT_FALSE(RecorderServer::Create(*recorder_, &error)) << "never a silent new key";
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("--new-tls-key"), std::string::npos) << error;
+    std::ifstream kept(path);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(kept), {}).find("broken"), std::string::npos);
 }
